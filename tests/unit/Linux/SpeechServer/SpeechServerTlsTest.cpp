@@ -15,21 +15,21 @@ namespace {
 
 using testing::HasSubstr;
 
-// Made for this test and trusted by nobody else: a certificate for "localhost" until 2120, and its key.
+// Made for this test and trusted by nobody else: a certificate for 127.0.0.1 until 2120, and its key.
 constexpr auto kKey = "-----BEGIN PRIVATE KEY-----\n"
                       "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg3YlVAaCJVMJ8zb4e\n"
                       "i3NnYcWxQgq7ABwu2thapY9OwMGhRANCAASt+1pi2pMrcxSm88eyG9D4rXzvlWAe\n"
                       "LR18Ncfl0lviLDs6wViDdTHAIviGPZBrI1eBxRZD/P/kRp1FUaCURw+/\n"
                       "-----END PRIVATE KEY-----\n";
 constexpr auto kCertificate = "-----BEGIN CERTIFICATE-----\n"
-                              "MIIBYTCCAQegAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAlsb2NhbGhv\n"
-                              "c3QwIBcNMjAwMTAxMDAwMDAwWhgPMjEyMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
-                              "CWxvY2FsaG9zdDBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABK37WmLakytzFKbz\n"
+                              "MIIBXTCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w\n"
+                              "LjEwIBcNMjAwMTAxMDAwMDAwWhgPMjEyMDAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM\n"
+                              "CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABK37WmLakytzFKbz\n"
                               "x7Ib0PitfO+VYB4tHXw1x+XSW+IsOzrBWIN1McAi+IY9kGsjV4HFFkP8/+RGnUVR\n"
-                              "oJRHD7+jSDBGMA8GA1UdEwEB/wQFMAMBAf8wFAYDVR0RBA0wC4IJbG9jYWxob3N0\n"
-                              "MB0GA1UdDgQWBBRiJte5lF5+hKlQYNoZSXkx/vDvRzAKBggqhkjOPQQDAgNIADBF\n"
-                              "AiBiZ+x/RwgKzIpgLxCroZL6rZ0kyH7iL53jKkPteBE8twIhAPTYYTVkhHdXi4jT\n"
-                              "EevIICwUO1HCD4LknyK1HWeKvH+s\n"
+                              "oJRHD7+jQzBBMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATAdBgNV\n"
+                              "HQ4EFgQUYibXuZRefoSpUGDaGUl5Mf7w70cwCgYIKoZIzj0EAwIDSQAwRgIhAMEy\n"
+                              "2ea9G7Eg+d5gPkXkheip1+Ktslzc5ER4REHpTbw/AiEAovgvRkh1+0EJo2ZaNZ5f\n"
+                              "YOBOpj3UUOnQc1PNO4FtZdY=\n"
                               "-----END CERTIFICATE-----\n";
 
 /// A server with a certificate that nobody has signed, and somebody who asks it something.
@@ -40,7 +40,7 @@ protected:
         configuration.setPrivateKey(QSslKey(QByteArray(kKey), QSsl::Ec));
         configuration.setLocalCertificate(certificate_);
         server_.setSslConfiguration(configuration);
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        EXPECT_TRUE(server_.listen(QHostAddress::AnyIPv4));
         QObject::connect(&server_, &QSslServer::pendingConnectionAvailable, &server_, [this] {
             auto* const socket = server_.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -82,18 +82,18 @@ protected:
 
 TEST_F(SpeechServerTls, whenTheCertificateIsTrusted_theServerIsAsked) {
     trustTheServer();
-    EXPECT_EQ(ask("localhost"), "hi");
+    EXPECT_EQ(ask("127.0.0.1"), "hi");
     EXPECT_TRUE(received_.contains("Bearer secret"));
 }
 
 TEST_F(SpeechServerTls, whenNobodyVouchesForTheCertificate_nothingIsSent) {
-    EXPECT_THAT(ask("localhost"), HasSubstr("cannot be reached: The certificate is self-signed"));
+    EXPECT_THAT(ask("127.0.0.1"), HasSubstr("cannot be reached: The certificate is self-signed"));
     EXPECT_TRUE(received_.isEmpty());
 }
 
 TEST_F(SpeechServerTls, whenTheCertificateIsOfAnotherHost_nothingIsSent) {
     trustTheServer();
-    EXPECT_THAT(ask("127.0.0.1"), HasSubstr("cannot be reached: The host name did not match"));
+    EXPECT_THAT(ask("127.0.0.2"), HasSubstr("cannot be reached: The host name did not match"));
     EXPECT_TRUE(received_.isEmpty());
 }
 
